@@ -80,6 +80,16 @@ TEST(UpdateLogFile, NoCredentialsOfAUrlReachTheFile) {
   log.Write(u"failed: Location http://ute:geheim@updates.example/1.5/update.zip");
   EXPECT_EQ(TTempDirectory::ReadFile(dir / "update.log"),
             std::string(kStamp) + "failed: Location http://updates.example/1.5/update.zip\n");
+
+  // An overlong event is cut, but never through a password: a cut first would have kept
+  // "ute:ge" here.
+  fs::remove(dir.Path() / "update.log");
+  log.Write(
+      FromUtf8(std::string(3980, 'x') + " http://ute:geheim@updates.example/" + std::string(5000, 'y')));
+  const std::string cut = TTempDirectory::ReadFile(dir / "update.log");
+  EXPECT_EQ(cut.size(), sizeof(kStamp) - 1 + updater::TUpdateLogFile::kMaxEventLength + 4);
+  EXPECT_EQ(cut.find("ute:"), std::string::npos);
+  EXPECT_TRUE(cut.ends_with("x http://updates.exam...\n")) << cut.substr(cut.size() - 40);
 }
 
 // The file stays below 1 MB: before a line would reach it, the file becomes update.log.1
